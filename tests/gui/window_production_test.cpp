@@ -160,5 +160,26 @@ TEST_F(ProductionWindowTest, UnusableRecordRefusesWrites) {
     EXPECT_FALSE(session().productionLog()->exportButton().isEnabled());
 }
 
+// A record on a server is named by its database and host; while the server does not answer
+// the bar says so in orange, and no pager is written. A password never comes in by the name.
+TEST_F(ProductionWindowTest, ARecordOnAServerAwayIsShownAndRefusesWrites) {
+    const std::string server = "postgresql:///production?host=" + path("nowhere");
+    useRecord(server);
+    EXPECT_EQ(bar().record().text(), "Record: production on this computer (server away)");
+    EXPECT_TRUE(bar().record().styleSheet().contains("#ef6c00"));
+    EXPECT_TRUE(
+        bar().record().toolTip().startsWith("The production record's server does not answer: the production "
+                                            "record on " +
+                                            QString::fromStdString(server) + " cannot be reached"))
+        << bar().record().toolTip().toStdString();
+    chooseMenu(element::writeToPager);
+    EXPECT_EQ(logCount("Write to Pager..."), 0);
+
+    useRecord("postgresql://bench:s3cret@db.shop/production");
+    ASSERT_EQ(desktop_.messages.size(), 1u);
+    EXPECT_NE(desktop_.messages.front().find("~/.pgpass"), std::string::npos);
+    EXPECT_EQ(bar().record().text(), "Record: production on this computer (server away)") << "nothing changed";
+}
+
 }  // namespace
 }  // namespace pagerprog::gui::test
